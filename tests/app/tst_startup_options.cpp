@@ -79,6 +79,7 @@ void StartupOptionsTest::options_data() {
 
     const int window = int(Command::Window);
     const int report = int(Command::Report);
+    const int copy = int(Command::Copy);
     auto args = [](const char* line) {
         return QStringList{QStringLiteral("velarco")} +
                QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -173,7 +174,30 @@ void StartupOptionsTest::options_data() {
         << "";
     QTest::newRow("report option with check")
         << args("--check --anno 2024") << "L'opzione --anno non vale insieme a --check" << window
-        << ""
+        << "" QTest::newRow("shared ledger")
+        << args("--database postgresql://ufficio@server:5433/ritenute") << "" << window
+        << "postgresql://ufficio@server:5433/ritenute"
+        << "";
+    QTest::newRow("password in the address")
+        << args("--database postgresql://ufficio:segreta@server/ritenute")
+        << "Indirizzo del database non valido \"postgresql://ufficio@server:5432/ritenute\": la "
+           "password non va scritta nell'indirizzo: usare PGPASSWORD o il file ~/.pgpass, "
+           "oppure inserirla quando viene chiesta"
+        << window << ""
+        << "";
+    QTest::newRow("copy") << args("--copy-database a.db postgresql://u@h/d") << "" << copy << ""
+                          << "";
+    QTest::newRow("copy, one address")
+        << args("--copy-database a.db") << "Manca il secondo valore dell'opzione --copy-database"
+        << copy << ""
+        << "";
+    QTest::newRow("copy with a report")
+        << args("--copy-database a.db b.db --report ElencoR")
+        << "Le opzioni --copy-database e --report non vanno insieme" << copy << ""
+        << "";
+    QTest::newRow("copy with a database")
+        << args("--copy-database a.db b.db --database c.db")
+        << "L'opzione --database non vale insieme a --copy-database" << copy << ""
         << "";
 }
 
@@ -190,6 +214,8 @@ void StartupOptionsTest::options() {
     QCOMPARE(int(options.command), command);
     QCOMPARE(options.databasePath, path);
     QCOMPARE(options.values.value(QStringLiteral("soggetto")), subject);
+    if (command == int(Command::Copy))
+        QCOMPARE(options.values.value(QStringLiteral("copy-database")).split('\n').size(), 2);
 }
 
 QTEST_GUILESS_MAIN(StartupOptionsTest)
