@@ -174,10 +174,11 @@ void StartupOptionsTest::options_data() {
         << "";
     QTest::newRow("report option with check")
         << args("--check --anno 2024") << "L'opzione --anno non vale insieme a --check" << window
-        << "" QTest::newRow("shared ledger")
-        << args("--database postgresql://ufficio@server:5433/ritenute") << "" << window
-        << "postgresql://ufficio@server:5433/ritenute"
+        << ""
         << "";
+    QTest::newRow("shared ledger") << args("--database postgresql://ufficio@server:5433/ritenute")
+                                   << "" << window << "postgresql://ufficio@server:5433/ritenute"
+                                   << "";
     QTest::newRow("password in the address")
         << args("--database postgresql://ufficio:segreta@server/ritenute")
         << "Indirizzo del database non valido \"postgresql://ufficio@server:5432/ritenute\": la "
